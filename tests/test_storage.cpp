@@ -34,7 +34,9 @@ std::string show(const store::Settings& s) {
     o << "language=" << s.language << " soundOn=" << s.soundOn << " music=" << s.musicVolume
       << " sfx=" << s.sfxVolume << " fullscreen=" << s.fullscreen << " maximized=" << s.maximized
       << " W=" << s.windowW << " H=" << s.windowH << " X=" << s.windowX << " Y=" << s.windowY
-      << " reduceMotion=" << (s.reduceMotion ? (*s.reduceMotion ? "true" : "false") : "unset");
+      << " reduceMotion=" << (s.reduceMotion ? (*s.reduceMotion ? "true" : "false") : "unset")
+      << " uiScale=" << (s.uiScale ? std::to_string(*s.uiScale) : "unset")
+      << " highContrast=" << s.highContrast;
     return o.str();
 }
 
@@ -120,6 +122,8 @@ TEST_F(SettingsFile, EveryFieldSurvivesSavingAndLoading) {
     a.windowX = -50;
     a.windowY = 0;
     a.reduceMotion = true;
+    a.uiScale = 1.25;
+    a.highContrast = true;
     store::saveSettings(a);
     EXPECT_EQ(show(store::loadSettings()), show(a));
     // An explicit "no" is the player's too, kept apart from "not chosen" (which the file omits).
@@ -141,24 +145,26 @@ TEST_F(SettingsFile, EveryFieldSurvivesSavingAndLoading) {
     EXPECT_EQ(show(store::loadSettings()), show(b));
 }
 
-TEST_F(SettingsFile, VolumesAreClampedToZeroToOneAndOnlyNumbersAreTaken) {
+TEST_F(SettingsFile, NumbersAreClampedToTheirRangesAndOnlyNumbersAreTaken) {
+    constexpr double kUnset = 0;  // the file leaves the interface size to the desktop
     struct Case {
         const char* text;
-        double music, sfx;
+        double music, sfx, uiScale;
     } cases[] = {
-        {"{\"musicVolume\":1.7,\"sfxVolume\":2}", 1, 1},
-        {"{\"musicVolume\":-0.2,\"sfxVolume\":-1}", 0, 0},
-        {"{\"musicVolume\":0.6,\"sfxVolume\":0.3}", 0.6, 0.3},
-        {"{\"musicVolume\":\"0.5\",\"sfxVolume\":null}", 0.25, 1},
-        {"{\"musicVolume\":true,\"sfxVolume\":[0.5]}", 0.25, 1},
-        {"{\"musicVolume\":1e300,\"sfxVolume\":-1e300}", 1, 0},
-        {"{\"musicVolume\":-Infinity,\"sfxVolume\":Infinity}", 0, 1},
-        {"{\"musicVolume\":NaN,\"sfxVolume\":-NAN}", 0.25, 1},
+        {"{\"musicVolume\":1.7,\"sfxVolume\":2,\"uiScale\":3}", 1, 1, 2},
+        {"{\"musicVolume\":-0.2,\"sfxVolume\":-1,\"uiScale\":0.5}", 0, 0, 1},
+        {"{\"musicVolume\":0.6,\"sfxVolume\":0.3,\"uiScale\":1.5}", 0.6, 0.3, 1.5},
+        {"{\"musicVolume\":\"0.5\",\"sfxVolume\":null,\"uiScale\":\"2\"}", 0.25, 1, kUnset},
+        {"{\"musicVolume\":true,\"sfxVolume\":[0.5],\"uiScale\":-1}", 0.25, 1, kUnset},
+        {"{\"musicVolume\":1e300,\"sfxVolume\":-1e300,\"uiScale\":1e300}", 1, 0, 2},
+        {"{\"musicVolume\":-Infinity,\"sfxVolume\":Infinity}", 0, 1, kUnset},
+        {"{\"musicVolume\":NaN,\"sfxVolume\":-NAN,\"uiScale\":NaN}", 0.25, 1, kUnset},
     };
     for (const auto& c : cases) {
         store::Settings s = settingsFrom(c.text);
         EXPECT_EQ(s.musicVolume, c.music) << c.text;
         EXPECT_EQ(s.sfxVolume, c.sfx) << c.text;
+        EXPECT_EQ(s.uiScale.value_or(kUnset), c.uiScale) << c.text;
     }
 }
 

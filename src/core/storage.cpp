@@ -190,18 +190,23 @@ Settings loadSettings() {
     s.windowW = std::max(640, doc["windowW"].asInt(s.windowW));
     s.windowH = std::max(480, doc["windowH"].asInt(s.windowH));
     if (doc["reduceMotion"].isBool()) s.reduceMotion = doc["reduceMotion"].asBool(false);
+    const double scale = doc["uiScale"].asNumber(0);
+    if (scale > 0) s.uiScale = std::clamp(scale, kMinUiScale, kMaxUiScale);
+    s.highContrast = doc["highContrast"].asBool(s.highContrast);
     return s;
 }
 
 void saveSettings(const Settings& s) {
     json::Object o;
     o["fullscreen"] = s.fullscreen;
+    if (s.highContrast) o["highContrast"] = true;  // left out while off, as files before it
     o["language"] = s.language;
     o["maximized"] = s.maximized;
     o["musicVolume"] = s.musicVolume;
     if (s.reduceMotion) o["reduceMotion"] = *s.reduceMotion;
     o["sfxVolume"] = s.sfxVolume;
     o["soundOn"] = s.soundOn;
+    if (s.uiScale) o["uiScale"] = *s.uiScale;
     o["windowH"] = s.windowH;
     o["windowW"] = s.windowW;
     o["windowX"] = s.windowX;

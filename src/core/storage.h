@@ -21,6 +21,9 @@ puzzle::Date localDate(int64_t ms);
 
 // ---- Settings ----
 constexpr int kNoPosition = -1000000;
+// The interface sizes a settings file may hold.
+constexpr double kMinUiScale = 1.0;
+constexpr double kMaxUiScale = 2.0;
 
 struct Settings {
     std::string language;  // empty: follow the system language
@@ -36,6 +39,11 @@ struct Settings {
     // Backgrounds, effects and flights stand still or shorten. Unset until the player chooses:
     // the desktop's own animation setting decides meanwhile, and the file leaves the key out.
     std::optional<bool> reduceMotion;
+    // How large the interface is drawn, 1.0 to 2.0 (as a display's scale would). Unset until the
+    // player chooses: the desktop's own scale decides meanwhile, and the file leaves the key out.
+    std::optional<double> uiScale;
+    // Plates and outlines behind text, stronger glass and focus outlines.
+    bool highContrast = false;
 
     bool hasPosition() const { return windowX != kNoPosition && windowY != kNoPosition; }
 };
